@@ -1,0 +1,98 @@
+#include "image/loader.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "image/picture_alloc.h"
+
+namespace kit::image {
+
+namespace {
+
+// No picture within kMaxPicturePixels needs a file larger than this (16-bit
+// raw BGRA at 8 bytes a pixel is the largest), so a bigger file is refused
+// before it is read into memory.
+constexpr std::int64_t kMaxFileBytes = kMaxPicturePixels * 8 + (1 << 20);
+
+using Decoder = DecodeError (*)(FileBytes, Picture&);
+
+// The order in which formats are tried; the first that accepts the file wins.
+constexpr Decoder kFormatOrder[] = {DecodeBmp, DecodeJpeg, DecodePng,
+                                    DecodeBgra, DecodeTga, DecodeDds};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (info.st_size < 0 || info.st_size > kMaxFileBytes) return false;
+  try {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (got != bytes.size()) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+DecodeError DecodeAnyFormat(FileBytes file, Picture& out) {
+  DecodeError reason = DecodeError::kNotThisFormat;
+  for (Decoder decode : kFormatOrder) {
+    DecodeError error = decode(file, out);
+    if (error == DecodeError::kNone) return error;
+    if (error != DecodeError::kNotThisFormat) reason = error;
+  }
+  out = Picture{};
+  return reason;
+}
+
+std::string CompanionName(const std::string& file_name) {
+  std::size_t dot = file_name.rfind('.');
+  if (dot == std::string::npos) return file_name + "_a";
+  return file_name.substr(0, dot) + "_a" + file_name.substr(dot);
+}
+
+LoadError LoadPictureFile(const std::string& file_name, Picture& out,
+                          DecodeError* decode_error) {
+  out = Picture{};
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(file_name, bytes)) return LoadError::kFileUnreadable;
+  Picture picture;
+  DecodeError error = DecodeAnyFormat(bytes, picture);
+  if (decode_error) *decode_error = error;
+  if (error != DecodeError::kNone) return LoadError::kNoFormat;
+
+  // The companion: missing or unreadable is ignored; another size fails the
+  // whole load; the same size gives alpha from its red channel unless the
+  // picture has alpha of its own.
+  Picture companion;
+  if (ReadWholeFile(CompanionName(file_name), bytes) &&
+      DecodeAnyFormat(bytes, companion) == DecodeError::kNone) {
+    if (companion.width != picture.width || companion.height != picture.height) {
+      return LoadError::kCompanionSize;
+    }
+    if (!picture.has_alpha) {
+      for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = (picture.pixels[i] & 0x00FFFFFFu) | (RedOf(companion.pixels[i]) << 24);
+      }
+      picture.has_alpha = true;
+    }
+  }
+  out = std::move(picture);
+  return LoadError::kNone;
+}
+
+}  // namespace kit::image

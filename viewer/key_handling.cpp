@@ -1,0 +1,3 @@
+#include "key_handling.h"
+
+void HandleKeys(ViewerState&) {}
