@@ -60,8 +60,13 @@ DecodeError DecodeAnyFormat(FileBytes file, Picture& out) {
 }
 
 std::string CompanionName(const std::string& file_name) {
+  // Only a '.' in the last path component starts an extension: "v1.2/pic"
+  // has none, and its companion is "v1.2/pic_a", not "v1_a.2/pic".
   std::size_t dot = file_name.rfind('.');
-  if (dot == std::string::npos) return file_name + "_a";
+  std::size_t slash = file_name.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return file_name + "_a";
+  }
   return file_name.substr(0, dot) + "_a" + file_name.substr(dot);
 }
 

@@ -18,8 +18,9 @@ namespace kit::image {
 // (kNotThisFormat when none did).
 DecodeError DecodeAnyFormat(FileBytes file, Picture& out);
 
-// The alpha companion's name: up to the last '.', then "_a", then the rest
-// ("bg.jpg" -> "bg_a.jpg"); a name without '.' gets "_a" appended.
+// The alpha companion's name: "_a" inserted before the last '.' of the last
+// path component ("bg.jpg" -> "bg_a.jpg"); a name without one gets "_a"
+// appended.
 std::string CompanionName(const std::string& file_name);
 
 enum class LoadError {
