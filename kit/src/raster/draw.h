@@ -9,7 +9,8 @@
 
 namespace kit {
 
-// Fills the whole surface with opaque black.
+// Fills the whole surface with opaque black. Every draw keeps the alpha byte
+// of the surface at 0xFF.
 void ClearSurface(Surface& target);
 
 // Draws `picture` unscaled with its top-left corner at (x, y).
@@ -23,7 +24,9 @@ void DrawPicture(Surface& target, const Picture& picture, std::int32_t x,
 // between top and bottom (right and bottom exclusive; reversed edges mirror).
 // Each screen pixel shows the picture pixel under its centre, mapped by the
 // whole rectangle, so clipping removes pixels and moves none.
-// Returns -1 without drawing when right == left or bottom == top, else 0.
+// Returns -1 without drawing when right == left or bottom == top (or the
+// picture is empty), else 0, also when the rectangle lies wholly outside the
+// surface and nothing is drawn.
 std::int32_t DrawPictureStretched(Surface& target, const Picture& picture,
                                   std::int32_t left, std::int32_t top,
                                   std::int32_t right, std::int32_t bottom,
