@@ -51,6 +51,21 @@ void WriteBmp24(const std::string& path, int width, int height,
   std::fclose(file);
 }
 
+void WriteRawBgra(const std::string& path, int width, int height,
+                  const std::function<std::uint32_t(int, int)>& argb) {
+  std::vector<std::uint8_t> out = {'B', 'G', 'R', 'A'};
+  PutLittleEndian(out, 0x08080808u, 4);  // 8 bits per channel
+  PutLittleEndian(out, static_cast<std::uint32_t>(width), 4);
+  PutLittleEndian(out, static_cast<std::uint32_t>(height), 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) PutLittleEndian(out, argb(x, y), 4);  // B, G, R, A
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return;
+  std::fwrite(out.data(), 1, out.size(), file);
+  std::fclose(file);
+}
+
 WorkingDirectory::WorkingDirectory() : previous_(std::filesystem::current_path()) {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /

@@ -16,6 +16,11 @@ namespace e2e {
 void WriteBmp24(const std::string& path, int width, int height,
                 const std::function<std::uint32_t(int, int)>& colour);
 
+// A raw BGRA file (8 bits per channel) of `width` x `height`; `argb(x, y)`
+// gives each pixel as 0xAARRGGBB. Such a picture always carries alpha.
+void WriteRawBgra(const std::string& path, int width, int height,
+                  const std::function<std::uint32_t(int, int)>& argb);
+
 // Makes a fresh temporary directory and makes it the current directory for
 // the object's lifetime; the pictures the viewer reads by bare name go there.
 class WorkingDirectory {
