@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "picture.h"
+#include "raster/axis_span.h"
+#include "raster/surface.h"
 
 namespace kit {
 
@@ -44,6 +46,17 @@ constexpr WriteMode ModeFor(const Picture& picture, bool transparent) {
   if (!transparent) return WriteMode::kOpaque;
   return picture.has_alpha ? WriteMode::kBlend : WriteMode::kColourKey;
 }
+
+// A plan for the visible `columns` x `rows` of `target`, showing `picture`
+// with `row_table` giving the picture row of each visible row; the caller
+// sets the columns.
+DrawPlan PlanVisible(Surface& target, const Picture& picture, const AxisSpan& columns,
+                     const AxisSpan& rows, const std::uint32_t* row_table);
+
+// Room for `count` picture indices, reused from draw to draw on this thread
+// so that a frame's draws allocate nothing once the first has run. Valid
+// until the next call on the same thread.
+std::uint32_t* IndexTable(std::size_t count);
 
 // Writes the plan's pixels with the fastest kernels this processor runs.
 void CarryOut(const DrawPlan& plan, WriteMode mode);

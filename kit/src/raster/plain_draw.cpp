@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "raster/axis_span.h"
 #include "raster/draw.h"
@@ -16,21 +15,13 @@ void DrawPicture(Surface& target, const Picture& picture, std::int32_t x, std::i
   const AxisSpan rows = VisibleSpan(y, std::int64_t{y} + picture.height, target.height);
   if (columns.count == 0 || rows.count == 0) return;
 
-  const auto row_table = std::make_unique_for_overwrite<std::uint32_t[]>(rows.count);
+  std::uint32_t* const row_table = IndexTable(std::size_t(rows.count));
   const std::int64_t first_row = std::int64_t{rows.first} - y;
   for (std::int32_t i = 0; i < rows.count; ++i) {
     row_table[i] = static_cast<std::uint32_t>(first_row + i);
   }
 
-  DrawPlan plan;
-  plan.target = target.Row(rows.first) + columns.first;
-  plan.target_stride = static_cast<std::size_t>(target.width);
-  plan.width = static_cast<std::size_t>(columns.count);
-  plan.height = static_cast<std::size_t>(rows.count);
-  plan.picture = picture.pixels.data();
-  plan.picture_stride = static_cast<std::size_t>(picture.width);
-  plan.picture_width = static_cast<std::size_t>(picture.width);
-  plan.rows = row_table.get();
+  DrawPlan plan = PlanVisible(target, picture, columns, rows, row_table);
   plan.first_column = static_cast<std::size_t>(std::int64_t{columns.first} - x);
   CarryOut(plan, ModeFor(picture, transparent));
 }

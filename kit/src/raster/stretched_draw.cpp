@@ -1,7 +1,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "raster/axis_span.h"
 #include "raster/draw.h"
@@ -21,21 +20,11 @@ std::int32_t DrawPictureStretched(Surface& target, const Picture& picture, std::
 
   // The tables cover only the visible span, so a rectangle far larger than
   // the surface costs what the surface does.
-  const auto tables =
-      std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(columns.count) + rows.count);
-  std::uint32_t* const row_table = tables.get();
-  std::uint32_t* const column_table = tables.get() + rows.count;
+  std::uint32_t* const row_table = IndexTable(std::size_t(columns.count) + rows.count);
+  std::uint32_t* const column_table = row_table + rows.count;
   FillPictureIndices(top, bottom, picture.height, rows, row_table);
 
-  DrawPlan plan;
-  plan.target = target.Row(rows.first) + columns.first;
-  plan.target_stride = static_cast<std::size_t>(target.width);
-  plan.width = static_cast<std::size_t>(columns.count);
-  plan.height = static_cast<std::size_t>(rows.count);
-  plan.picture = picture.pixels.data();
-  plan.picture_stride = static_cast<std::size_t>(picture.width);
-  plan.picture_width = static_cast<std::size_t>(picture.width);
-  plan.rows = row_table;
+  DrawPlan plan = PlanVisible(target, picture, columns, rows, row_table);
   // Upright and exactly as wide as the picture: column t shows picture
   // column t, so the rows are read straight, without the table.
   if (left < right && std::int64_t{right} - left == picture.width) {
