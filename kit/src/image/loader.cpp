@@ -1,8 +1,10 @@
 #include "image/loader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 
 #include "image/picture_alloc.h"
@@ -23,24 +25,33 @@ constexpr Decoder kFormatOrder[] = {DecodeBmp, DecodeJpeg, DecodePng,
                                     DecodeBgra, DecodeTga, DecodeDds};
 
 struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+  void operator()(const int* fd) const { close(*fd); }
 };
 
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
+  // Non-blocking, so that a named pipe under a picture's name cannot stall
+  // start-up in open(); only regular files are read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::unique_ptr<const int, FileCloser> closer(&fd);
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (info.st_size < 0 || info.st_size > kMaxFileBytes) return false;
   try {
     bytes.resize(static_cast<std::size_t>(info.st_size));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   if (got != bytes.size()) {
     bytes.clear();
     return false;
