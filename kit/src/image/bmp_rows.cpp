@@ -1,6 +1,7 @@
 #include "image/bmp_rows.h"
 
 #include "image/bmp_bitfields.h"
+#include "image/little_endian.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,16 +12,6 @@ namespace kit::image {
 namespace {
 
 constexpr Pixel kOpaque = 0xFF000000u;
-
-// Written as shifts so that it means little-endian on every host; compilers
-// turn it into one load where the host is little-endian.
-inline std::uint32_t Load32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
-}
-inline std::uint32_t Load16(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8);
-}
 
 void PaletteRow(const BmpInfo& info, const std::uint8_t* src, Pixel* dst) {
   const Pixel* palette = info.palette.data();
@@ -78,7 +69,7 @@ void Xrgb32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
     const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(in, opaque));
   }
-  for (; x < width; ++x) dst[x] = Load32(src + 4 * x) | kOpaque;
+  for (; x < width; ++x) dst[x] = LoadLittleEndian<4>(src + 4 * x) | kOpaque;
 }
 #else
 // Four bytes from each pixel's first: the fourth belongs to the next pixel
@@ -86,14 +77,14 @@ void Xrgb32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
 // on its own, since its fourth byte may lie past the file.
 void Rgb24Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
   const std::int32_t last = width - 1;
-  for (std::int32_t x = 0; x < last; ++x) dst[x] = Load32(src + 3 * x) | kOpaque;
+  for (std::int32_t x = 0; x < last; ++x) dst[x] = LoadLittleEndian<4>(src + 3 * x) | kOpaque;
   dst[last] = Rgb24Pixel(src + 3 * last);
 }
 
 // The default 8-8-8 masks: the stored word is the kit's pixel once the
 // fourth byte is replaced by opaque alpha.
 void Xrgb32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
-  for (std::int32_t x = 0; x < width; ++x) dst[x] = Load32(src + 4 * x) | kOpaque;
+  for (std::int32_t x = 0; x < width; ++x) dst[x] = LoadLittleEndian<4>(src + 4 * x) | kOpaque;
 }
 #endif
 
@@ -105,7 +96,7 @@ struct ByteChannels {  // each channel's shift
 void ByteChannels32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width,
                        ByteChannels shifts) {
   for (std::int32_t x = 0; x < width; ++x) {
-    const std::uint32_t v = Load32(src + 4 * x);
+    const std::uint32_t v = LoadLittleEndian<4>(src + 4 * x);
     dst[x] =
         MakePixel((v >> shifts.red) & 0xFF, (v >> shifts.green) & 0xFF, (v >> shifts.blue) & 0xFF);
   }
@@ -118,7 +109,7 @@ template <int kBytes>
 void BitFieldRow(const std::uint8_t* src, Pixel* dst, std::int32_t width,
                  const Channels& channels) {
   for (std::int32_t x = 0; x < width; ++x) {
-    const std::uint32_t v = kBytes == 2 ? Load16(src + 2 * x) : Load32(src + 4 * x);
+    const std::uint32_t v = LoadLittleEndian<kBytes>(src + kBytes * x);
     dst[x] = MakePixel(channels.red(v), channels.green(v), channels.blue(v));
   }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "image/little_endian.h"
+
 namespace kit::image {
 
 class ByteReader {
@@ -26,15 +28,13 @@ class ByteReader {
   }
   std::uint16_t U16() {
     if (!Need(2)) return 0;
-    std::uint16_t v = std::uint16_t(data_[pos_] | (data_[pos_ + 1] << 8));
+    const auto v = static_cast<std::uint16_t>(LoadLittleEndian<2>(data_.data() + pos_));
     pos_ += 2;
     return v;
   }
   std::uint32_t U32() {
     if (!Need(4)) return 0;
-    std::uint32_t v = std::uint32_t(data_[pos_]) | (std::uint32_t(data_[pos_ + 1]) << 8) |
-                      (std::uint32_t(data_[pos_ + 2]) << 16) |
-                      (std::uint32_t(data_[pos_ + 3]) << 24);
+    const std::uint32_t v = LoadLittleEndian<4>(data_.data() + pos_);
     pos_ += 4;
     return v;
   }

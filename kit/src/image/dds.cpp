@@ -6,20 +6,12 @@
 
 #include "image/dds_header.h"
 #include "image/decoders.h"
+#include "image/little_endian.h"
 #include "image/picture_alloc.h"
 
 namespace kit::image {
 
 namespace {
-
-template <int kBytes>
-std::uint32_t ReadPacked(const std::uint8_t* s) {
-  std::uint32_t v = s[0];
-  if constexpr (kBytes > 1) v |= std::uint32_t(s[1]) << 8;
-  if constexpr (kBytes > 2) v |= std::uint32_t(s[2]) << 16;
-  if constexpr (kBytes > 3) v |= std::uint32_t(s[3]) << 24;
-  return v;
-}
 
 // Row y of the pixel data, which the header check found all there. Worked
 // out per row: a pointer stepped on by the stride would end up past the end
@@ -34,7 +26,7 @@ void DecodeRows(const DdsInfo& info, FileBytes file, Picture& out) {
     const std::uint8_t* src = SourceRow(info, file, y);
     Pixel* dst = out.Row(y);
     for (std::int32_t x = 0; x < info.width; ++x, src += kBytes) {
-      const std::uint32_t p = ReadPacked<kBytes>(src);
+      const std::uint32_t p = LoadLittleEndian<kBytes>(src);
       dst[x] = MakePixel(info.red(p), info.green(p), info.blue(p), info.alpha(p));
     }
   }

@@ -8,6 +8,7 @@
 
 #include "image/byte_reader.h"
 #include "image/decoders.h"
+#include "image/little_endian.h"
 #include "image/picture_alloc.h"
 #include "image/tga_header.h"
 
@@ -23,7 +24,7 @@ struct Colour16 {
   static constexpr int kBytes = 2;
   Pixel operator()(const std::uint8_t* s) const {
     // 5-5-5 with the top (attribute) bit ignored: it is not alpha.
-    const std::uint32_t v = std::uint32_t(s[0]) | (std::uint32_t(s[1]) << 8);
+    const std::uint32_t v = LoadLittleEndian<2>(s);
     return MakePixel(Widen5((v >> 10) & 31), Widen5((v >> 5) & 31), Widen5(v & 31));
   }
 };
