@@ -2,11 +2,6 @@
 
 namespace kit {
 
-void Keyboard::Reset() {
-  down_.fill(false);
-  read_at_ms_ = 0;
-}
-
 void Keyboard::Refresh(platform::Platform& platform) {
   platform::KeyStates fresh{};
   if (platform.ReadKeys(fresh)) down_ = fresh;

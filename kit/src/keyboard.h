@@ -12,7 +12,6 @@ namespace kit {
 
 class Keyboard {
  public:
-  void Reset();
   // Reads the keyboard now; a keyboard that cannot be read leaves the last
   // reading in place.
   void Refresh(platform::Platform& platform);

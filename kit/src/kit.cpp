@@ -82,7 +82,6 @@ std::int32_t SetWindowCaption(const char* caption) {
 std::int32_t SetLogOutput(std::int32_t enabled) {
   Operation call("SetLogOutput", {enabled});
   // The kit has no log to write, so either value leaves it writing nothing.
-  State().settings.log_output = enabled != 0;
   return 0;
 }
 
@@ -123,7 +122,6 @@ std::int32_t InitKit() {
   state.initialised = true;
   state.drawing.back = kit::Surface(state.settings.screen_width, state.settings.screen_height);
   state.drawing.target = kit::kTargetFront;
-  state.keyboard.Reset();
   kit::ClearSurface(state.drawing.back);
   if (!platform.IsWindowGone()) platform.Present(state.drawing.back, false);
   return 0;

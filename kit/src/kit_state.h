@@ -18,7 +18,6 @@ inline constexpr std::int32_t kTargetFront = -4;
 
 struct Settings {
   std::string caption;               // up to kMaxCaptionBytes
-  bool log_output = true;            // kept, never used: the kit has no log
   std::int32_t screen_width = 640;   // the back buffer and the client at scale 1
   std::int32_t screen_height = 480;
   std::int32_t colour_bits = 32;     // full screen only

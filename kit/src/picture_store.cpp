@@ -12,6 +12,4 @@ const Picture* PictureStore::Find(std::int32_t handle) const {
   return pictures_[static_cast<std::size_t>(handle)].get();
 }
 
-void PictureStore::Clear() { pictures_.clear(); }
-
 }  // namespace kit

@@ -15,9 +15,6 @@ class PictureStore {
   std::int32_t Add(Picture&& picture);
   // The picture behind `handle`, or nullptr for -1 and every handle not held.
   const Picture* Find(std::int32_t handle) const;
-  // Releases every picture; every handle becomes invalid.
-  void Clear();
-  std::size_t size() const { return pictures_.size(); }
 
  private:
   std::vector<std::unique_ptr<Picture>> pictures_;

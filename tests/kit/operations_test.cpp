@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,37 @@ TEST(KitOperations, RefuseUnknownHandlesWithoutWaitingForAnInactiveWindow) {
   EXPECT_EQ(ClearScreen(), 0);  // a waiting operation holds until active
   EXPECT_EQ(run.log().waits, 4);
   EndKit();
+}
+
+TEST(KitOperations, WaitOnlyWhereTheProgramMustHoldWhileInactive) {
+  // The window is inactive for three waits from the moment InitKit returns.
+  const std::string picture = WriteTinyPicture();
+  struct Case {
+    const char* what;
+    std::function<std::int32_t()> call;
+    std::int32_t result;
+    int waits;
+  };
+  std::int32_t width = 0, height = 0;
+  const Case cases[] = {
+      {"SelectDrawTarget", [] { return SelectDrawTarget(DRAW_TARGET_BACK); }, 0, 3},
+      {"ClearScreen", [] { return ClearScreen(); }, 0, 3},
+      {"PresentFrame", [] { return PresentFrame(); }, 0, 3},
+      {"IsKeyDown", [] { return IsKeyDown(DIK_ESCAPE); }, 0, 3},
+      {"LoadImageFile", [&] { return LoadImageFile(picture.c_str()); }, 0, 3},
+      {"ProcessMessage", [] { return ProcessMessage(); }, 0, 3},
+      {"QueryImageSize", [&] { return QueryImageSize(-1, &width, &height); }, -1, 0},
+      {"ShowMouseCursor", [] { return ShowMouseCursor(1); }, 0, 0},
+      {"SelectDrawTarget of no target", [] { return SelectDrawTarget(-3); }, -1, 0},
+      {"EndKit", [] { return EndKit(); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedRun run = UseScriptedPlatform(Script().Deactivate(0, 3));
+    ASSERT_EQ(StartKit(), 0) << c.what;
+    EXPECT_EQ(c.call(), c.result) << c.what;
+    EXPECT_EQ(run.log().waits, c.waits) << c.what;
+  }
+  std::remove(picture.c_str());
 }
 
 TEST(KitOperations, ProcessMessageAndKeysHoldWhileInactive) {

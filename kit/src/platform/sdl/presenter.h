@@ -39,8 +39,6 @@ class Presenter {
   // The client area changed size: the window surface, if used, is gone.
   void OnClientResized();
 
-  Path path() const { return path_; }
-
  private:
   bool CreateTexturePath(bool accept_software);
   bool CreateSurfacePath();
