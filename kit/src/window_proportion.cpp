@@ -1,13 +1,14 @@
 #include "window_proportion.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kit {
 
 namespace {
 
 // Products of a side and a screen length can pass 2^31, so every step is in
-// 64 bits and only the final, smaller quotient narrows.
+// 64 bits; the results are clamped back into int32 at the end.
 std::int64_t Scaled(std::int64_t length, std::int64_t to, std::int64_t from) {
   return length * to / from;
 }
@@ -29,10 +30,11 @@ ClientSize FitClientToProportion(ClientSize screen, ClientSize current, ClientSi
   }
 
   std::int64_t width = width_leads ? proposed.width : Scaled(proposed.height, sw, sh);
-  width = std::max<std::int64_t>(width, 1);
+  width = std::clamp<std::int64_t>(width, 1, std::numeric_limits<std::int32_t>::max());
   // The scale is width / sw exactly, so the width stays as it is and the
   // height is sh times that scale, truncated.
-  const std::int64_t height = std::max<std::int64_t>(Scaled(width, sh, sw), 1);
+  const std::int64_t height = std::clamp<std::int64_t>(Scaled(width, sh, sw), 1,
+                                                       std::numeric_limits<std::int32_t>::max());
   return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 

@@ -27,6 +27,8 @@ TEST(WindowProportion, FitsEveryDragToTheScreensProportion) {
       {"nothing moved", {670, 660}, {670, 660}, {670, 660}},
       {"edge to a sliver keeps a pixel", {670, 660}, {1, 660}, {1, 1}},
       {"products past 32 bits", {670, 660}, {4000000, 660}, {4000000, 3940298}},
+      {"a height whose width passes int32", {670, 660}, {670, 2147483647},
+       {2147483647, 2115431652}},
   };
   for (const DragCase& c : cases) {
     const ClientSize fitted = FitClientToProportion(kScreen, c.current, c.proposed);
