@@ -1,5 +1,6 @@
 #include "image/bmp_rows.h"
 
+#include "image/bgr24_row.h"
 #include "image/bmp_bitfields.h"
 #include "image/little_endian.h"
 
@@ -34,32 +35,7 @@ void PaletteRow(const BmpInfo& info, const std::uint8_t* src, Pixel* dst) {
   }
 }
 
-// A 24-bit pixel is stored blue, green, red.
-inline Pixel Rgb24Pixel(const std::uint8_t* p) { return MakePixel(p[2], p[1], p[0]); }
-
 #if defined(__SSE2__)
-// Four pixels per step from one 16-byte load, each pixel's three bytes
-// shifted up into their own 32-bit lane. The load at pixel x reads bytes 3x
-// to 3x + 15, which stay inside the row while x + 6 <= width; the last few
-// pixels go one by one.
-void Rgb24Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
-  const __m128i lane0 = _mm_setr_epi32(0x00FFFFFF, 0, 0, 0);
-  const __m128i lane1 = _mm_setr_epi32(0, 0x00FFFFFF, 0, 0);
-  const __m128i lane2 = _mm_setr_epi32(0, 0, 0x00FFFFFF, 0);
-  const __m128i lane3 = _mm_setr_epi32(0, 0, 0, 0x00FFFFFF);
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-  std::int32_t x = 0;
-  for (; x + 6 <= width; x += 4) {
-    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
-    __m128i out = _mm_or_si128(_mm_and_si128(in, lane0), opaque);
-    out = _mm_or_si128(out, _mm_and_si128(_mm_slli_si128(in, 1), lane1));
-    out = _mm_or_si128(out, _mm_and_si128(_mm_slli_si128(in, 2), lane2));
-    out = _mm_or_si128(out, _mm_and_si128(_mm_slli_si128(in, 3), lane3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
-  }
-  for (; x < width; ++x) dst[x] = Rgb24Pixel(src + 3 * x);
-}
-
 // The default 8-8-8 masks: the stored word is the kit's pixel once the
 // fourth byte is replaced by opaque alpha.
 void Xrgb32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
@@ -72,15 +48,6 @@ void Xrgb32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
   for (; x < width; ++x) dst[x] = LoadLittleEndian<4>(src + 4 * x) | kOpaque;
 }
 #else
-// Four bytes from each pixel's first: the fourth belongs to the next pixel
-// and is overwritten by the opaque alpha. The last pixel of a row is read
-// on its own, since its fourth byte may lie past the file.
-void Rgb24Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
-  const std::int32_t last = width - 1;
-  for (std::int32_t x = 0; x < last; ++x) dst[x] = LoadLittleEndian<4>(src + 3 * x) | kOpaque;
-  dst[last] = Rgb24Pixel(src + 3 * last);
-}
-
 // The default 8-8-8 masks: the stored word is the kit's pixel once the
 // fourth byte is replaced by opaque alpha.
 void Xrgb32Row(const std::uint8_t* src, Pixel* dst, std::int32_t width) {
@@ -130,7 +97,7 @@ void DecodeBmpRows(const BmpInfo& info, const std::uint8_t* pixels, Picture& out
     return;
   }
   if (info.encoding == BmpEncoding::kRgb24) {
-    for (std::int32_t y = 0; y < height; ++y) Rgb24Row(src_of(y), row_of(y), width);
+    for (std::int32_t y = 0; y < height; ++y) ConvertBgr24Row(src_of(y), row_of(y), width);
     return;
   }
 

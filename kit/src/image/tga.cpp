@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "image/bgr24_row.h"
 #include "image/byte_reader.h"
 #include "image/decoders.h"
 #include "image/little_endian.h"
@@ -57,31 +58,6 @@ struct MapIndex {
   }
 };
 
-std::uint32_t LoadWord(const std::uint8_t* s) {
-  std::uint32_t v;
-  std::memcpy(&v, s, sizeof v);
-  return v;
-}
-
-// Four 24-bit pixels from three little-endian words at a time. Plain 24-bit
-// files spend nearly all their decode time here, and byte by byte it takes
-// almost twice as long.
-std::int32_t ConvertBgrQuads(const std::uint8_t* src, Pixel* dst, std::int32_t count) {
-  constexpr std::uint32_t kOpaque = 0xFF000000;
-  constexpr std::uint32_t kColour = 0x00FFFFFF;
-  std::int32_t i = 0;
-  for (; i + 4 <= count; i += 4, src += 12, dst += 4) {
-    const std::uint32_t w0 = LoadWord(src);
-    const std::uint32_t w1 = LoadWord(src + 4);
-    const std::uint32_t w2 = LoadWord(src + 8);
-    dst[0] = (w0 & kColour) | kOpaque;
-    dst[1] = (((w0 >> 24) | (w1 << 8)) & kColour) | kOpaque;
-    dst[2] = (((w1 >> 16) | (w2 << 16)) & kColour) | kOpaque;
-    dst[3] = (w2 >> 8) | kOpaque;
-  }
-  return i;
-}
-
 template <class Source>
 void ConvertPixels(Source& source, const std::uint8_t* src, Pixel* dst, std::int32_t count,
                    std::ptrdiff_t step) {
@@ -91,12 +67,13 @@ void ConvertPixels(Source& source, const std::uint8_t* src, Pixel* dst, std::int
         // Blue, green, red, alpha in memory is 0xAARRGGBB as a little-endian word.
         std::memcpy(dst, src, std::size_t(count) * sizeof(Pixel));
         return;
-      } else if constexpr (std::is_same_v<Source, Colour24>) {
-        const std::int32_t done = ConvertBgrQuads(src, dst, count);
-        src += std::size_t(done) * 3;
-        dst += done;
-        count -= done;
       }
+    }
+  }
+  if constexpr (std::is_same_v<Source, Colour24>) {
+    if (step == 1) {
+      ConvertBgr24Row(src, dst, count);
+      return;
     }
   }
   // Indexed rather than stepped, so that a right-to-left row never points
