@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_builder.h"
+#include "reference_compare.h"
 #include "image/bmp_bitfields.h"
 #include "image/decoders.h"
 #include "image/loader.h"
@@ -551,32 +552,15 @@ TEST(Bmp, SuiteMatchesItsReferencePictures) {
   const std::string dir = std::string(QUORVEL_CONFORMANCE_DIR) + "/bmp/";
   Bytes probe;
   if (!ReadWholeFile(dir + "g/pal1.bmp", probe)) GTEST_SKIP() << "no BMP Suite at " << dir;
+  // Through Decode, so every reference file also meets its invariants.
+  const testing::Decoder decode = [](FileBytes file, Picture& picture) {
+    return Decode(Bytes(file.begin(), file.end()), picture);
+  };
   for (const Reference& r : references) {
-    Bytes file;
-    ASSERT_TRUE(ReadWholeFile(dir + r.bmp, file)) << r.bmp;
-    Picture picture;
-    ASSERT_EQ(Decode(file, picture), DecodeError::kNone) << r.bmp;
-    Bytes png;
-    Picture reference;
-    ASSERT_TRUE(ReadWholeFile(dir + "html/" + r.png + ".png", png)) << r.png;
-    ASSERT_EQ(DecodePng(png, reference), DecodeError::kNone) << r.png;
-    ASSERT_EQ(picture.width, reference.width) << r.bmp;
-    ASSERT_EQ(picture.height, reference.height) << r.bmp;
-    const std::size_t width = std::size_t(reference.width);
-    int mismatches = 0;
-    for (std::size_t i = 0; i < reference.pixels.size() && mismatches < 3; ++i) {
-      const Pixel got = picture.pixels[i], want = reference.pixels[i];
-      if (reference.has_alpha && AlphaOf(want) == 0) continue;
-      for (int shift : {16, 8, 0}) {
-        const int difference = int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF);
-        if (std::abs(difference) > r.tolerance) {
-          ADD_FAILURE() << r.bmp << " pixel " << i % width << "," << i / width << ": " << std::hex
-                        << got << " vs " << want;
-          ++mismatches;
-          break;
-        }
-      }
-    }
+    // The references mark pixels an RLE file leaves undefined as transparent.
+    testing::ExpectMatchesReference(decode, std::string("bmp/") + r.bmp,
+                                    std::string("bmp/html/") + r.png + ".png",
+                                    r.tolerance, testing::ReferenceAlpha::kTransparentIsUndefined);
   }
 }
 

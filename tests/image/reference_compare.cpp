@@ -10,7 +10,8 @@
 namespace kit::image::testing {
 
 void ExpectMatchesReference(Decoder decode, const std::string& path,
-                            const std::string& reference, int tolerance) {
+                            const std::string& reference, int tolerance,
+                            ReferenceAlpha reference_alpha) {
   const std::string dir = std::string(QUORVEL_CONFORMANCE_DIR) + "/";
   std::vector<std::uint8_t> bytes, reference_bytes;
   ASSERT_TRUE(ReadWholeFile(dir + path, bytes)) << path;
@@ -20,10 +21,14 @@ void ExpectMatchesReference(Decoder decode, const std::string& path,
   ASSERT_EQ(DecodePng(reference_bytes, expected), DecodeError::kNone) << reference;
   ASSERT_EQ(picture.width, expected.width) << path;
   ASSERT_EQ(picture.height, expected.height) << path;
-  const bool alpha = picture.has_alpha && expected.has_alpha;
+  const bool alpha = reference_alpha == ReferenceAlpha::kCompare && picture.has_alpha &&
+                     expected.has_alpha;
+  const bool skip_transparent =
+      reference_alpha == ReferenceAlpha::kTransparentIsUndefined && expected.has_alpha;
   int mismatches = 0;
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     const Pixel a = picture.pixels[i], b = expected.pixels[i];
+    if (skip_transparent && AlphaOf(b) == 0) continue;
     auto off = [&](std::uint32_t x, std::uint32_t y) {
       return std::abs(int(x) - int(y)) > tolerance;
     };
